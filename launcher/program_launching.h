@@ -33,6 +33,22 @@ std::string GameParameters(const LauncherSettings& settings, std::string_view mo
 // "teamspeak://server:port/nickname=n?loginname=l?password=p", nothing escaped.
 std::string TeamSpeakAddress(const LauncherSettings& settings);
 
+// The voice clients the launcher starts, each of which reads an address of its own.
+enum class VoiceClient { TeamSpeak2, Mumble, TeamSpeak3 };
+
+// The client a program is, told by its file name with case and a trailing ".exe" ignored:
+// "mumble" is Mumble, "ts3client" with any suffix ("ts3client_win64") is TeamSpeak 3, and any
+// other name TeamSpeak 2.
+VoiceClient VoiceClientNamed(std::string_view executablePath);
+
+// The addresses of the newer clients. The nick and the password are percent-encoded as the UTF-8
+// of the texts the player sees; the server and the port are taken as they are; the login name is
+// not used. Parts whose field is empty are left out.
+// "mumble://nick:password@server:port/?version=1.2.0"
+std::string MumbleAddress(const LauncherSettings& settings);
+// "ts3server://server?port=p&nickname=n&password=pw"
+std::string TeamSpeak3Address(const LauncherSettings& settings);
+
 // The folder of a configured executable path: everything before its last separator ("/"; on
 // Windows "\" or ":"), which is kept when it is the first character, follows another
 // separator or is a drive's ":" (so a file in the root gives "/" or "C:\", one on a drive
@@ -43,8 +59,17 @@ std::string DirectoryPart(std::string_view path);
 // Q3Executable with GameParameters.
 LaunchResult LaunchGame(const LauncherSettings& settings, std::string_view modText,
                         const ProgramRunner& run = RunProgram);
-// Starts "TeamSpeak.exe" (or, where the folder has none, TSExecutable) in the folder of
-// TSExecutable with the voice server's address.
+
+// The client that starting TSExecutable runs: the one its name tells, except that a folder
+// holding "TeamSpeak.exe" always starts that one.
+VoiceClient VoiceClientToStart(const LauncherSettings& settings);
+
+// Starts the client with the voice server's address, as one argument. TeamSpeak 2 is
+// "TeamSpeak.exe" (or, where the folder has none, TSExecutable) in the folder of TSExecutable;
+// the others are TSExecutable itself.
+LaunchResult LaunchTeamSpeak(const LauncherSettings& settings, VoiceClient client,
+                             const ProgramRunner& run = RunProgram);
+// The same for the client VoiceClientToStart gives.
 LaunchResult LaunchTeamSpeak(const LauncherSettings& settings,
                              const ProgramRunner& run = RunProgram);
 

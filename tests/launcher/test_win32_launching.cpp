@@ -102,6 +102,26 @@ TEST_F(Win32Launching, TheVoiceAddressIsOneParameterTextWithItsAnsiBytes) {
     EXPECT_EQ(fs::path(record->folder), folder_.path());
 }
 
+TEST_F(Win32Launching, MumbleAndTeamSpeak3GetTheirAddressAsTheOneParameter) {
+    LauncherSettings settings;
+    settings.TSServer = "127.0.0.1";
+    settings.TSNick = "J\xC3\xA9r\xC3\xB4me";  // UTF-8: the same text in every code page
+    settings.TSPassword = "a b\"c";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"mumble.exe", L"mumble://J%C3%A9r%C3%B4me:a%20b%22c@127.0.0.1/?version=1.2.0"},
+        {L"ts3client_win64.exe",
+         L"ts3server://127.0.0.1?nickname=J%C3%A9r%C3%B4me&password=a%20b%22c"},
+    };
+    for (const auto& [name, address] : cases) {
+        const fs::path client = Install(name);
+        settings.TSExecutable = client.string();
+        ASSERT_EQ(LaunchTeamSpeak(settings), "");
+        const auto record = WaitForRecord(client);
+        ASSERT_TRUE(record);
+        ExpectParameters(*record, address);
+    }
+}
+
 TEST_F(Win32Launching, FailedStartsGiveTheSystemsMessage) {
     LauncherSettings settings;
     settings.Q3Executable = (folder_.path() / "quake3.exe").string();
