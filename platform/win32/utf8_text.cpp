@@ -1,0 +1,38 @@
+#include "platform/win32/utf8_text.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace kestrune::win32 {
+
+std::wstring WideFromUtf8(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (text.empty() || text.size() > INT_MAX) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int needed = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(needed > 0 ? needed : 0), L'\0');
+    if (needed > 0) {
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), needed);
+    }
+    return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view text) {
+    if (text.empty() || text.size() > INT_MAX) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int needed =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+    if (needed > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), needed, nullptr,
+                              nullptr);
+    }
+    return bytes;
+}
+
+}  // namespace kestrune::win32
