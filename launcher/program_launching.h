@@ -14,6 +14,8 @@ using LaunchResult = std::string;
 
 inline constexpr std::string_view kGameFileName = "quake3.exe";
 inline constexpr std::string_view kVoiceClientFileName = "TeamSpeak.exe";
+// The launch result of TeamSpeak 2 for an IPv6 voice server, which it cannot join.
+inline constexpr std::string_view kTeamSpeak2NoIpv6 = "TeamSpeak 2 cannot join an IPv6 server";
 
 // Starts file (found in directory; with an empty directory in the current directory, then
 // PATH) with the parameter text split into arguments as a Windows program would split its
@@ -33,7 +35,8 @@ using ProgramRunner =
 // launch builds its parameters and finds its folder from these.
 LauncherSettings SystemTexts(const LauncherSettings& settings);
 
-// "+connect server:port +password pw" and, for "Q3 Mods", " +set fs_game mod".
+// "+connect server:port +password pw" and, for "Q3 Mods", " +set fs_game mod". An IPv6 server
+// is written "[addr]:port"; a port typed in the server field wins over the port field.
 std::string GameParameters(const LauncherSettings& settings, std::string_view modText);
 
 // "teamspeak://server:port/nickname=n?loginname=l?password=p", nothing escaped.
@@ -49,7 +52,7 @@ VoiceClient VoiceClientNamed(std::string_view executablePath);
 
 // The addresses of the newer clients. The nick and the password are percent-encoded as the UTF-8
 // of the texts the player sees; the server and the port are taken as they are; the login name is
-// not used. Parts whose field is empty are left out.
+// not used. Parts whose field is empty are left out. An IPv6 server is written in brackets.
 // "mumble://nick:password@server:port/?version=1.2.0"
 std::string MumbleAddress(const LauncherSettings& settings);
 // "ts3server://server?port=p&nickname=n&password=pw"
@@ -72,7 +75,8 @@ VoiceClient VoiceClientToStart(const LauncherSettings& settings);
 
 // Starts the client with the voice server's address, as one argument. TeamSpeak 2 is
 // "TeamSpeak.exe" (or, where the folder has none, TSExecutable) in the folder of TSExecutable;
-// the others are TSExecutable itself.
+// the others are TSExecutable itself. TeamSpeak 2 is not started for an IPv6 server: the result
+// is then kTeamSpeak2NoIpv6.
 LaunchResult LaunchTeamSpeak(const LauncherSettings& settings, VoiceClient client,
                              const ProgramRunner& run = RunProgram);
 // The same for the client VoiceClientToStart gives.
